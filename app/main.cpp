@@ -48,7 +48,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Opens this source at once: tcp://HOST:PORT, udp://:PORT, gpsd://HOST:PORT[/DEVICE], "
                        "file:PATH or a serial port. Given more than once (also beside --port), opens a window "
                        "for each. Example: --source tcp://192.168.1.20:4001"), QStringLiteral("URL"));
-    parser.addOptions({port, baud, connect, source});
+    const QCommandLineOption ntrip(QStringLiteral("ntrip"),
+        QStringLiteral("Streams corrections from this NTRIP caster's mountpoint to the (first) receiver once it is "
+                       "connected. Example: --ntrip ntrip://user:password@caster.example.org:2101/MOUNT"),
+        QStringLiteral("URL"));
+    parser.addOptions({port, baud, connect, source, ntrip});
     parser.process(a);
 
     // A wrong rate is refused before any window, thread or file exists.
@@ -78,6 +82,15 @@ int main(int argc, char *argv[])
         }
     }
 
+    NtripSettings corrections;
+    if (parser.isSet(ntrip)) {
+        QString error;
+        if (!parseNtripUrl(parser.value(ntrip), &corrections, &error)) {
+            std::fprintf(stderr, "skyloupe: --ntrip %s: %s\n", qPrintable(parser.value(ntrip)), qPrintable(error));
+            return 2;
+        }
+    }
+
     // A window per --port and --source (one when none is given), each
     // with its own session: source, worker, log and views; the program
     // ends with the last one.
@@ -95,6 +108,8 @@ int main(int argc, char *argv[])
         } else if (parser.isSet(connect)) {
             QTimer::singleShot(0, w, [w] { w->form()->ctn_btn->click(); });
         }
+        if (i == 0 && parser.isSet(ntrip))
+            QTimer::singleShot(0, w, [w, corrections] { w->startCorrections(corrections); });
     }
     return a.exec();
 }
