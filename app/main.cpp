@@ -1,5 +1,6 @@
 #include "analysis/analysischarts.h"
 #include "analysis/analyzecommand.h"
+#include "app/commandline.h"
 #include "app/hidpi.h"
 #include "app/mainwindow.h"
 #include "app/quitonsignal.h"
@@ -7,7 +8,9 @@
 #include "app/style.h"
 #include "session/sourceaddress.h"
 #include "settings/filelocations.h"
+#include "trace/trace.h"
 #include "ui_mainwindow.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,42 +21,44 @@
 
 int main(int argc, char *argv[])
 {
+    // --help and --version answer before any application object: they need
+    // no display, also over SSH or in CI.
+    switch (CommandLine::request(argc, argv)) {
+    case CommandLine::Request::Help:
+        std::fputs(qPrintable(CommandLine::helpText()), stdout);
+        return 0;
+    case CommandLine::Request::Version:
+        std::fputs(qPrintable(CommandLine::versionText()), stdout);
+        return 0;
+    case CommandLine::Request::Run:
+        break;
+    }
+    if (CommandLine::debugRequested(argc, argv))
+        Trace::enableAll();
     // A recorded log read without a window: before any QApplication, so
     // it needs no display.
     if (AnalyzeCommand::isRequested(argc, argv))
         return analyzeMain(argc, argv);
     HiDpi::enable();
     QApplication a(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setApplicationVersion(QStringLiteral(SKYLOUPE_VERSION));
     // Ties the window to its desktop entry (icon and name in a Wayland panel).
     QGuiApplication::setDesktopFileName(Places::desktopId());
 
     // Options for running beside a receiver the port list cannot see (a
     // pseudo-terminal, the simulated receiver) and for starting connected.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Evaluates a GNSS receiver on a serial line.\n"
-        "Example: skyloupe --port /dev/pts/3 --baud 115200 --connect"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption port(QStringLiteral("port"),
-        QStringLiteral("Offers this serial port, also when the system does not list it, and selects it. "
-                       "Given twice, opens a window for each port, to compare two receivers. "
-                       "Example: --port /dev/ttyUSB0 --port /dev/ttyUSB1"), QStringLiteral("NAME"));
-    const QCommandLineOption baud(QStringLiteral("baud"),
-        QStringLiteral("Selects this baud rate. Example: --baud 921600"), QStringLiteral("RATE"));
-    const QCommandLineOption connect(QStringLiteral("connect"),
-        QStringLiteral("Presses Connect once the window is up. Example: --port /dev/ttyUSB0 --connect"));
-    const QCommandLineOption source(QStringLiteral("source"),
-        QStringLiteral("Opens this source at once: tcp://HOST:PORT, udp://:PORT, gpsd://HOST:PORT[/DEVICE], "
-                       "file:PATH or a serial port. Given more than once (also beside --port), opens a window "
-                       "for each. Example: --source tcp://192.168.1.20:4001"), QStringLiteral("URL"));
-    const QCommandLineOption ntrip(QStringLiteral("ntrip"),
-        QStringLiteral("Streams corrections from this NTRIP caster's mountpoint to the (first) receiver once it is "
-                       "connected. Example: --ntrip ntrip://user:password@caster.example.org:2101/MOUNT"),
-        QStringLiteral("URL"));
-    parser.addOptions({port, baud, connect, source, ntrip});
-    parser.process(a);
+    parser.addOptions(CommandLine::parserOptions(CommandLine::Group::General));
+    parser.addOptions(CommandLine::parserOptions(CommandLine::Group::Window));
+    const QCommandLineOption port(QStringLiteral("port"));
+    const QCommandLineOption baud(QStringLiteral("baud"));
+    const QCommandLineOption connect(QStringLiteral("connect"));
+    const QCommandLineOption source(QStringLiteral("source"));
+    const QCommandLineOption ntrip(QStringLiteral("ntrip"));
+    if (!parser.parse(a.arguments())) {
+        std::fprintf(stderr, "skyloupe: %s (skyloupe --help lists the options)\n", qPrintable(parser.errorText()));
+        return 2;
+    }
 
     // A wrong rate is refused before any window, thread or file exists.
     static const QStringList rates{"9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"};
